@@ -14,23 +14,24 @@
 // the resolver command, see conflict_resolution.h) and "NAME_meta" the lists' titles and colours
 // (when both sides renamed a list, this machine's title wins).
 //
-// Threads: none of its own; use an Accounts from one thread at a time. Errors: AccountError, with a
-// message for a person.
+// Every file is written through platform::FileSystem, atomically; the account files and vdirsyncer's
+// configuration are private to the user (0600).
+//
+// Threads: none of its own; use an Accounts from one thread at a time. Errors: a zarvo::Error with a
+// message for a person (sync_error.h).
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zarvo::caldav {
+#include "zarvo/platform/filesystem.h"
+#include "zarvo/sync/sync_error.h"
 
-class AccountError : public std::runtime_error {
- public:
-  explicit AccountError(const std::string& message) : std::runtime_error(message) {}
-};
+namespace zarvo::caldav {
 
 enum class PasswordKind { file, command, environment };
 
@@ -65,6 +66,8 @@ struct AccountsLayout {
   std::filesystem::path sourceFolder(std::string_view name) const { return remindersRoot / std::string(name); }
   // Where conflicting versions that lost are kept.
   std::filesystem::path conflictsDirectory() const { return directory / "conflicts"; }
+  // Held by the one sync (or account removal) running on the home.
+  std::filesystem::path lockFile() const { return directory / "lock"; }
 };
 
 // Why `name` cannot name an account (it names a folder and vdirsyncer sections): nothing when it can.
@@ -72,13 +75,20 @@ struct AccountsLayout {
 // "_meta".
 std::optional<std::string> invalidAccountName(std::string_view name);
 
+// Whether a server URL holds a user name or password ("https://me:secret@host/"): such a URL is
+// refused, since it would store the password.
+bool urlHasCredentials(std::string_view url);
+// The URL without its user name and password, for showing an account stored before they were refused.
+std::string urlWithoutCredentials(std::string_view url);
+
 // Why the password cannot be had right now (a missing or unreadable file, an unset variable), for a
 // clear error before vdirsyncer runs: nothing when it looks available. A command is not run here.
 std::optional<std::string> passwordProblem(const PasswordSource& password);
 
 class Accounts {
  public:
-  explicit Accounts(AccountsLayout layout);
+  // `fileSystem` null: platform::FileSystem::posix().
+  explicit Accounts(AccountsLayout layout, std::shared_ptr<platform::FileSystem> fileSystem = nullptr);
 
   const AccountsLayout& layout() const { return layout_; }
 
@@ -86,29 +96,43 @@ class Accounts {
   std::vector<Account> list() const;
   std::optional<Account> find(std::string_view name) const;
 
-  // Writes the account file and the source folder with its metadata. AccountError when the name is
-  // invalid or taken (by an account or any folder of the reminders tree), the URL is not http(s), the
-  // user is empty, or a password file path is relative; nothing is written then.
-  void add(const Account& account);
+  // Why `account` cannot be added (invalidAccount, credentialsInUrl, accountExists): the name is
+  // invalid or taken (by an account or any folder of the reminders tree), the URL is not http(s) or
+  // holds credentials, the user is empty, or a password file path is relative. Success otherwise.
+  Error check(const Account& account) const;
+  // Writes the account file and the source folder with its metadata, after check(); nothing is
+  // written when it fails.
+  Error add(const Account& account);
   // Forgets the account: its account file and vdirsyncer status go. Its source folder stays (the
   // caller removes the lists it wants gone); its metadata turns it into a local source, since nothing
-  // syncs it any more. AccountError when there is no such account.
-  void remove(std::string_view name);
+  // syncs it any more. unknownAccount when there is no such account.
+  Error remove(std::string_view name);
 
   // vdirsyncer's configuration for `accounts`. `resolver` is the command (program and arguments)
   // vdirsyncer runs for a task changed on both sides; it appends the paths of the two versions.
   std::string configText(const std::vector<Account>& accounts, const std::vector<std::string>& resolver) const;
   // Writes configText(list(), resolver) to layout().configFile(), atomically.
-  void writeConfig(const std::vector<std::string>& resolver) const;
+  Error writeConfig(const std::vector<std::string>& resolver) const;
 
   // The list folders of an account's source folder, sorted.
   std::vector<std::string> localCollections(std::string_view name) const;
   // The list folders the last successful discovery saw; nothing before the first one.
   std::optional<std::vector<std::string>> discoveredCollections(std::string_view name) const;
-  void setDiscoveredCollections(std::string_view name, const std::vector<std::string>& collections) const;
+  Error setDiscoveredCollections(std::string_view name, const std::vector<std::string>& collections) const;
+
+  // Whether the lists of this machine's local accounts are to be moved into the account on its first
+  // sync (asked for when it was added, kept until that sync has done it).
+  bool uploadPending(std::string_view name) const;
+  Error setUploadPending(std::string_view name, bool pending) const;
 
  private:
+  std::filesystem::path discoveredFile(std::string_view name) const;
+  std::filesystem::path uploadFile(std::string_view name) const;
+  Error write(const std::filesystem::path& path, std::string_view text) const;
+  std::optional<std::string> read(const std::filesystem::path& path) const;
+
   AccountsLayout layout_;
+  std::shared_ptr<platform::FileSystem> files_;
 };
 
 }  // namespace zarvo::caldav

@@ -46,7 +46,7 @@ std::map<std::string, nlohmann::json> configValues(const std::string& text) {
 }
 
 TEST_F(AccountsTest, AnAccountIsASyncedSourceOfTheRemindersTree) {
-  accounts_.add(account());
+  ASSERT_TRUE(accounts_.add(account()).ok());
   reminders::EventStoreOptions options;
   options.root = home_.path() / "reminders";
   options.watchForChanges = false;
@@ -65,10 +65,10 @@ TEST_F(AccountsTest, ConfigurationValuesSurviveQuotesAndBackslashesAndNeverHoldT
   Account a = account();
   a.user = "me \"the\" user";
   a.password = {PasswordKind::file, (odd.path() / "pw").string()};
-  accounts.add(a);
+  ASSERT_TRUE(accounts.add(a).ok());
   Account b = account("home");
   b.password = {PasswordKind::command, "pass show \"dav\" | head -n1"};
-  accounts.add(b);
+  ASSERT_TRUE(accounts.add(b).ok());
 
   const std::string text = accounts.configText(accounts.list(), {"/opt/zarvo \"x\"", "--home", "h", "sync-conflict"});
   EXPECT_EQ(text.find("s3cret"), std::string::npos);
@@ -85,7 +85,7 @@ TEST_F(AccountsTest, ConfigurationValuesSurviveQuotesAndBackslashesAndNeverHoldT
 
 TEST_F(AccountsTest, RefusedAccountsWriteNothing) {
   writeFile(home_.path() / "reminders" / "local" / ".source", "identifier=local\ntitle=Local\ntype=0\n");
-  accounts_.add(account("taken"));
+  ASSERT_TRUE(accounts_.add(account("taken")).ok());
   const auto before = snapshot(home_.path());
   struct Case {
     const char* why;
@@ -101,37 +101,48 @@ TEST_F(AccountsTest, RefusedAccountsWriteNothing) {
   twoLines.url = "https://a/\n[storage evil]";
   Account badVariable = account("x5");
   badVariable.password = {PasswordKind::environment, "A=B"};
+  Account withPassword = account("x6");
+  withPassword.url = "https://me:s3cret@dav.example.com/";
   const Case cases[] = {
       {"empty name", account("")},        {"a path", account("../up")},       {"a slash", account("a/b")},
       {"hidden", account(".x")},          {"dash first", account("-x")},      {"meta suffix", account("x_meta")},
       {"too long", account(std::string(41, 'a'))}, {"an existing folder", account("local")},
       {"an existing account", account("taken")},    {"relative password file", relativeFile},
       {"not http", ftp},                  {"no user", noUser},                {"line break", twoLines},
-      {"not a variable", badVariable},
+      {"not a variable", badVariable},    {"a password in the URL", withPassword},
   };
   for (const auto& c : cases) {
-    EXPECT_THROW(accounts_.add(c.account), AccountError) << c.why;
+    const Error refused = accounts_.add(c.account);
+    EXPECT_FALSE(refused.ok()) << c.why;
+    EXPECT_FALSE(refused.message().empty()) << c.why;
   }
+  // What it says of a URL with a password leaves the password out.
+  EXPECT_TRUE(accounts_.add(withPassword) == SyncErrc::credentialsInUrl);
+  EXPECT_EQ(accounts_.add(withPassword).message().find("s3cret"), std::string::npos);
+  EXPECT_EQ(urlWithoutCredentials(withPassword.url), "https://dav.example.com/");
+  EXPECT_EQ(urlWithoutCredentials("https://dav.example.com/a@b"), "https://dav.example.com/a@b");
   EXPECT_EQ(snapshot(home_.path()), before);
 }
 
 TEST_F(AccountsTest, RemovingAnAccountKeepsItsTasksAsALocalSource) {
-  accounts_.add(account());
+  ASSERT_TRUE(accounts_.add(account()).ok());
   const auto folder = accounts_.layout().sourceFolder("work");
   writeFile(folder / "list" / "displayname", "Work");
   writeFile(folder / "list" / "a.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
   writeFile(accounts_.layout().statusDirectory() / "work.collections", "{}");
   writeFile(accounts_.layout().statusDirectory() / "work" / "list.items", "x");
-  accounts_.setDiscoveredCollections("work", {"list"});
+  ASSERT_TRUE(accounts_.setDiscoveredCollections("work", {"list"}).ok());
+  ASSERT_TRUE(accounts_.setUploadPending("work", true).ok());
 
-  accounts_.remove("work");
+  ASSERT_TRUE(accounts_.remove("work").ok());
   EXPECT_FALSE(accounts_.find("work"));
   EXPECT_FALSE(accounts_.discoveredCollections("work"));
+  EXPECT_FALSE(accounts_.uploadPending("work"));
   EXPECT_FALSE(std::filesystem::exists(accounts_.layout().statusDirectory() / "work.collections"));
   EXPECT_FALSE(std::filesystem::exists(accounts_.layout().statusDirectory() / "work"));
   EXPECT_EQ(readFile(folder / "list" / "a.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
   EXPECT_NE(readFile(folder / ".source").find("type=0"), std::string::npos);
-  EXPECT_THROW(accounts_.remove("work"), AccountError);
+  EXPECT_TRUE(accounts_.remove("work") == SyncErrc::unknownAccount);
 }
 
 TEST_F(AccountsTest, PasswordProblemsAreFoundBeforeSyncing) {
@@ -145,14 +156,14 @@ TEST_F(AccountsTest, PasswordProblemsAreFoundBeforeSyncing) {
 }
 
 TEST_F(AccountsTest, LocalListsAreTheAccountsFoldersOnly) {
-  accounts_.add(account());
+  ASSERT_TRUE(accounts_.add(account()).ok());
   const auto folder = accounts_.layout().sourceFolder("work");
   writeFile(folder / "b" / "displayname", "B");
   writeFile(folder / "a" / "displayname", "A");
   writeFile(folder / ".hidden" / "x", "");
   EXPECT_EQ(accounts_.localCollections("work"), (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(accounts_.discoveredCollections("work"));
-  accounts_.setDiscoveredCollections("work", {"a", "b"});
+  ASSERT_TRUE(accounts_.setDiscoveredCollections("work", {"a", "b"}).ok());
   EXPECT_EQ(accounts_.discoveredCollections("work"), accounts_.localCollections("work"));
 }
 
