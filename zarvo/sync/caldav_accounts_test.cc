@@ -9,12 +9,14 @@
 
 #include "zarvo/reminders/event_store.h"
 #include "zarvo/testing/files.h"
+#include "zarvo/testing/scoped_env.h"
 #include "zarvo/testing/temp_dir.h"
 
 namespace zarvo::caldav {
 namespace {
 
 using testing::readFile;
+using testing::ScopedEnv;
 using testing::snapshot;
 using testing::TempDir;
 using testing::writeFile;
@@ -147,10 +149,44 @@ TEST_F(AccountsTest, RemovingAnAccountKeepsItsTasksAsALocalSource) {
   EXPECT_TRUE(accounts_.remove("work") == SyncErrc::unknownAccount);
 }
 
+TEST_F(AccountsTest, UpdatingAnAccountKeepsItsListsAndStatus) {
+  ASSERT_TRUE(accounts_.add(account()).ok());
+  const auto folder = accounts_.layout().sourceFolder("work");
+  writeFile(folder / "list" / "a.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+  writeFile(accounts_.layout().statusDirectory() / "work.collections", "{}");
+  const std::string source = readFile(folder / ".source");
+
+  Account changed = account();
+  changed.url = "https://other.example.com/dav/";
+  changed.user = "me2";
+  changed.password = {PasswordKind::command, "print-it 'me2'"};
+  ASSERT_TRUE(accounts_.update(changed).ok());
+  const auto stored = accounts_.find("work");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->url, changed.url);
+  EXPECT_EQ(stored->user, "me2");
+  EXPECT_EQ(stored->password.kind, PasswordKind::command);
+  EXPECT_EQ(stored->password.value, "print-it 'me2'");
+  EXPECT_EQ(accounts_.list().size(), 1u);
+  EXPECT_EQ(readFile(folder / ".source"), source);
+  EXPECT_EQ(readFile(folder / "list" / "a.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+  EXPECT_EQ(readFile(accounts_.layout().statusDirectory() / "work.collections"), "{}");
+
+  // The same checks as adding, and nothing written when they fail.
+  const auto before = snapshot(home_.path());
+  Account withPassword = changed;
+  withPassword.url = "https://me:s3cret@dav.example.com/";
+  EXPECT_TRUE(accounts_.update(withPassword) == SyncErrc::credentialsInUrl);
+  Account twoLines = changed;
+  twoLines.password.value = "a\nb";
+  EXPECT_FALSE(accounts_.update(twoLines).ok());
+  EXPECT_TRUE(accounts_.update(account("nobody")) == SyncErrc::unknownAccount);
+  EXPECT_EQ(snapshot(home_.path()), before);
+}
+
 TEST_F(AccountsTest, PasswordProblemsAreFoundBeforeSyncing) {
-  ::unsetenv("ZARVO_TEST_UNSET_PASSWORD");
+  ScopedEnv unset("ZARVO_TEST_UNSET_PASSWORD", nullptr), set("ZARVO_TEST_SET_PASSWORD", "x");
   EXPECT_TRUE(passwordProblem({PasswordKind::environment, "ZARVO_TEST_UNSET_PASSWORD"}));
-  ::setenv("ZARVO_TEST_SET_PASSWORD", "x", 1);
   EXPECT_FALSE(passwordProblem({PasswordKind::environment, "ZARVO_TEST_SET_PASSWORD"}));
   EXPECT_TRUE(passwordProblem({PasswordKind::file, home_.file("missing")}));
   writeFile(home_.path() / "pw", "x");
