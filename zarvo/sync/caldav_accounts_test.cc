@@ -107,6 +107,11 @@ TEST_F(AccountsTest, RefusedAccountsWriteNothing) {
   badVariable.password = {PasswordKind::environment, "A=B"};
   Account withPassword = account("x6");
   withPassword.url = "https://me:s3cret@dav.example.com/";
+  const auto atUrl = [&](const char* url) {
+    Account a = account("x7");
+    a.url = url;
+    return a;
+  };
   const Case cases[] = {
       {"empty name", account("")},        {"a path", account("../up")},       {"a slash", account("a/b")},
       {"hidden", account(".x")},          {"dash first", account("-x")},      {"meta suffix", account("x_meta")},
@@ -114,6 +119,11 @@ TEST_F(AccountsTest, RefusedAccountsWriteNothing) {
       {"an existing account", account("taken")},    {"relative password file", relativeFile},
       {"not http", ftp},                  {"no user", noUser},                {"line break", twoLines},
       {"not a variable", badVariable},    {"a password in the URL", withPassword},
+      {"an empty port", atUrl("http://127.0.0.1:/")},      {"an empty port, no path", atUrl("http://127.0.0.1:")},
+      {"no host", atUrl("https:///dav/")},                   {"only a port", atUrl("https://:8443/")},
+      {"a port that is a word", atUrl("https://dav.example.com:https/")},
+      {"a port out of range", atUrl("https://dav.example.com:65536/")}, {"port zero", atUrl("http://host:0/")},
+      {"an empty IPv6 port", atUrl("http://[::1]:/")},     {"an unclosed IPv6 address", atUrl("http://[::1/")},
   };
   for (const auto& c : cases) {
     const Error refused = accounts_.add(c.account);
@@ -126,6 +136,21 @@ TEST_F(AccountsTest, RefusedAccountsWriteNothing) {
   EXPECT_EQ(urlWithoutCredentials(withPassword.url), "https://dav.example.com/");
   EXPECT_EQ(urlWithoutCredentials("https://dav.example.com/a@b"), "https://dav.example.com/a@b");
   EXPECT_EQ(snapshot(home_.path()), before);
+  // What an empty port is refused with says which URL and what is missing.
+  const std::string said = accounts_.add(atUrl("http://127.0.0.1:/")).message();
+  EXPECT_NE(said.find("'http://127.0.0.1:/'"), std::string::npos) << said;
+  EXPECT_NE(said.find("no port number after ':'"), std::string::npos) << said;
+}
+
+TEST_F(AccountsTest, URLsWithAHostAndAnyValidPortAreTaken) {
+  int n = 0;
+  for (const char* url : {"https://dav.example.com", "https://dav.example.com/remote.php/dav/",
+                          "http://127.0.0.1:5232/", "http://[::1]:5232/", "http://[::1]/", "https://host:1/?x=a:b",
+                          "https://host:65535#frag"}) {
+    Account a = account("ok" + std::to_string(++n));
+    a.url = url;
+    EXPECT_TRUE(accounts_.add(a).ok()) << url;
+  }
 }
 
 TEST_F(AccountsTest, RemovingAnAccountKeepsItsTasksAsALocalSource) {
